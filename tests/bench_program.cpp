@@ -147,6 +147,9 @@ struct Action {
     double limitMs = 0;             // the time the program's action must stay within; 0: none set
     QWidget *window = nullptr;      // the window on the screen while it runs (the others hidden); none: no window
     const double *measured = nullptr; // where what the user waits for ends before the action does: its time in ms
+    const double *limited = nullptr;  // what limitMs applies to when it is not the action's time (ms, set by each run)
+    QString limitedName;              // what that is
+    std::function<void()> before;     // puts the plant in the state each run starts from, the bare client's too; may be empty
 };
 
 // Puts the action's window on the screen, alone, as a modal window is, and lets it paint (and the
@@ -320,12 +323,41 @@ int main(int argc, char **argv)
                                qFatal("the record was not saved");
                        }, removeRecord, 1.2, {}, 0, main});
 
-    // The rebuilds hold the month alone while they run: every other workstation's save of the
-    // month waits for them.
-    actions.push_back({QStringLiteral("month rebuild, shift rows"),
-                       [&] { MonthRebuild(*module, MonthRebuild::Family::Shifts).run(month); }, {}, 1.2, {}, 1000, shifts});
-    actions.push_back({QStringLiteral("month rebuild, household rows"),
-                       [&] { MonthRebuild(*module, MonthRebuild::Family::Household).run(month); }, {}, 1.2, {}, 300, piecework});
+    // The rebuilds hold the month alone for their writes: every other workstation's save of the
+    // month waits for them then. Their goals are for that time. A month in step is what a
+    // rebuild mostly finds (every save keeps its cell); the worst is a month of which every row
+    // is out of step, as after another program wrote the journal: then every row is written
+    // under the lock.
+    static double shiftsHeld = 0, householdHeld = 0, outOfStepHeld = 0;
+    MonthRebuild(*module, MonthRebuild::Family::Shifts).run(month);
+    MonthRebuild(*module, MonthRebuild::Family::Household).run(month);
+    const QString monthRows = QStringLiteral("month=%1 and year=%2").arg(month.month).arg(month.year);
+    db.exec(QStringLiteral("drop table if exists public.bench_month_rows"));
+    db.exec(QStringLiteral("create table public.bench_month_rows as select * from accounts_dep.h_tabel where %1").arg(monthRows));
+    // The month in step, as it was, with every row's first cell one hour off: the same rows and
+    // ids for each run.
+    const auto putOutOfStep = [&db, monthRows](const QString &family) {
+        db.exec(QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2").arg(family, monthRows));
+        db.exec(QStringLiteral("insert into accounts_dep.h_tabel select * from public.bench_month_rows where %1").arg(family));
+        db.exec(QStringLiteral("update accounts_dep.h_tabel set d1=coalesce(d1, 0)+1 where %1 and %2").arg(family, monthRows));
+    };
+    actions.push_back({QStringLiteral("month rebuild, shift rows in step"), [&] {
+                           MonthRebuild rebuild(*module, MonthRebuild::Family::Shifts);
+                           rebuild.run(month);
+                           shiftsHeld = rebuild.heldMs();
+                       }, {}, 1.2, {}, 1000, shifts, nullptr, &shiftsHeld, QStringLiteral("month held")});
+    actions.push_back({QStringLiteral("month rebuild, shift rows all out of step"), [&] {
+                           MonthRebuild rebuild(*module, MonthRebuild::Family::Shifts);
+                           rebuild.run(month);
+                           outOfStepHeld = rebuild.heldMs();
+                       }, {}, 1.2, {}, 1000, shifts, nullptr, &outOfStepHeld, QStringLiteral("month held"),
+                       [=] { putOutOfStep(QStringLiteral("smena>0")); }});
+    actions.push_back({QStringLiteral("month rebuild, household rows all out of step"), [&] {
+                           MonthRebuild rebuild(*module, MonthRebuild::Family::Household);
+                           rebuild.run(month);
+                           householdHeld = rebuild.heldMs();
+                       }, {}, 1.2, {}, 300, piecework, nullptr, &householdHeld, QStringLiteral("month held"),
+                       [=] { putOutOfStep(QStringLiteral("smena=0")); }});
 
     DetailedWorkersReport detailedWorkers(module.get());
     WorkersReport workers(module.get());
@@ -432,11 +464,13 @@ int main(int argc, char **argv)
         actions.erase(std::remove_if(actions.begin(), actions.end(), [&](const Action &a) { return !chosen(a.name); }),
                       actions.end());
     std::vector<Result> results(actions.size());
-    std::vector<std::vector<double>> programMs(actions.size()), bareMs(actions.size());
+    std::vector<std::vector<double>> programMs(actions.size()), bareMs(actions.size()), limitedMs(actions.size());
     std::vector<std::vector<QString>> sent(actions.size());
     for (size_t a = 0; a < actions.size(); ++a) {
         // A first run of each warms the caches and records what the program sends.
         Action &act = actions[a];
+        if (act.before)
+            act.before();
         showAlone(act.window, screens);
         {
             StatementRecorder recorder;
@@ -446,6 +480,8 @@ int main(int argc, char **argv)
         }
         if (act.undo)
             act.undo();
+        if (act.before)
+            act.before();
         const qint64 rows = bare.run(sent[a]).rows;
         if (act.undo)
             act.undo();
@@ -459,11 +495,15 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         for (size_t a = 0; a < actions.size(); ++a) {
             Action &act = actions[a];
+            if (act.before)
+                act.before();
             const BareProcess::Run bareRun = bare.run(sent[a]);
             bareMs[a].push_back(bareRun.ms);
             results[a].barePeak = std::max(results[a].barePeak, bareRun.peakMiB);
             if (act.undo)
                 act.undo();
+            if (act.before)
+                act.before();
             showAlone(act.window, screens);
             QElapsedTimer t;
             resetPeak();
@@ -471,6 +511,8 @@ int main(int argc, char **argv)
             act.program();
             settle();
             programMs[a].push_back(act.measured ? *act.measured : t.nsecsElapsed() / 1e6);
+            if (act.limited)
+                limitedMs[a].push_back(*act.limited);
             results[a].peak = std::max(results[a].peak, peakMiB());
             if (act.undo)
                 act.undo();
@@ -550,8 +592,12 @@ int main(int argc, char **argv)
                .arg(QStringLiteral("bare MiB"), 8);
     for (size_t a = 0; a < actions.size(); ++a) {
         QString note = actions[a].note;
-        if (actions[a].limitMs > 0)
-            note += QStringLiteral("; ≤ %1 ms: %2").arg(actions[a].limitMs).arg(median(programMs[a]) <= actions[a].limitMs ? QStringLiteral("met") : QStringLiteral("NOT met"));
+        if (actions[a].limitMs > 0) {
+            const double limited = actions[a].limited ? median(limitedMs[a]) : median(programMs[a]);
+            if (actions[a].limited)
+                note += QStringLiteral("; %1 %2 ms").arg(actions[a].limitedName).arg(limited, 0, 'f', 1);
+            note += QStringLiteral("; ≤ %1 ms: %2").arg(actions[a].limitMs).arg(limited <= actions[a].limitMs ? QStringLiteral("met") : QStringLiteral("NOT met"));
+        }
         line(actions[a].name, median(programMs[a]), median(bareMs[a]), results[a].peak, results[a].barePeak, actions[a].target, note);
     }
     if (measureStart)

@@ -1,7 +1,7 @@
 // Thirty workstations on one month of the demo plant at once: each of them a data module of its
 // own on a thread of its own, entering, changing and deleting production records of the month for
 // a fixed number of commands, while another workstation rebuilds the month's shift rows (every
-// five seconds) and a third prints the detailed report by workers to PDF. Prints each command's median and
+// two seconds) and a third prints the detailed report by workers to PDF. Prints each command's median and
 // 99th-percentile time and how many commands were refused, then checks what the month holds: no
 // record lost or doubled, every shift row's day cell equal to the hours of its records, one row
 // per key. Exits with 1 when a check fails.
@@ -115,6 +115,10 @@ QVector<int> workstation(const DemoMonth &plant, int index, int commands, Timing
     QVector<ProductionRecord> mine;
     qint64 next = 0;
     for (int c = 0; c < commands && since.elapsed() < Deadline; ++c) {
+        // A foreman types for a moment between two commands; a tenth to three tenths of a second
+        // is far quicker than anyone types, so that thirty of them keep the server busy.
+        if (c > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 200));
         const int step = c % 4;
         if (step < 2 || mine.isEmpty()) {
             ProductionRecord r;
@@ -128,7 +132,10 @@ QVector<int> workstation(const DemoMonth &plant, int index, int commands, Timing
             r.date = plant.month.date(1 + int(random() % plant.month.days()));
             r.mode = 1 + int(random() % 4);
             if (timed(entering, [&] { return RecordCommands::save(module, r, nullptr, today); })) {
-                r.id = module.lookUp(QStringLiteral("select id from accounts_dep.smena where color=%1").arg(r.colour), QStringLiteral("id")).toInt();
+                // By the worker's index: the colour alone would read the whole journal each time.
+                r.id = module.lookUp(QStringLiteral("select id from accounts_dep.smena where w_id=%1 and data='%2' and color=%3")
+                                         .arg(r.worker).arg(r.date.toString(Qt::ISODate)).arg(r.colour),
+                                     QStringLiteral("id")).toInt();
                 mine << r;
             }
         } else if (step == 2) {
@@ -231,7 +238,7 @@ int main(int argc, char **argv)
     out.flush();
 
     Messages::MessageRecorder messages;   // nothing waits for an answer
-    Timings entering, changing, deleting, rebuilding, printing;
+    Timings entering, changing, deleting, rebuilding, held, printing;
     std::vector<QVector<int>> left(stations);
     std::atomic<int> running{stations};
     QElapsedTimer since;
@@ -246,25 +253,27 @@ int main(int argc, char **argv)
             }
             --running;
         });
-    // The accountant rebuilds the month while the others work: two seconds in, and again every
-    // five seconds after each rebuild.
+    // The accountant rebuilds the month while the others work: half a second in, and again two
+    // seconds after each rebuild.
     threads.emplace_back([&] {
         DataModule module;
         module.open(plant.connection);
         QElapsedTimer pause;
         pause.start();
-        qint64 wait = 2000;
+        qint64 wait = 500;
         while (running.load() > 0 && since.elapsed() < Deadline) {
             if (pause.elapsed() < wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
             }
-            timed(rebuilding, [&] {
-                MonthRebuild(module, MonthRebuild::Family::Shifts).run(plant.month);
-                return true;
-            });
+            MonthRebuild rebuild(module, MonthRebuild::Family::Shifts);
+            if (timed(rebuilding, [&] {
+                    rebuild.run(plant.month);
+                    return true;
+                }))
+                held.add(rebuild.heldMs());
             pause.restart();
-            wait = 5000;
+            wait = 2000;
         }
     });
     // The report is printed here, on the program's own thread, where the report engine runs.
@@ -294,6 +303,7 @@ int main(int argc, char **argv)
     line(QStringLiteral("changing a record"), changing);
     line(QStringLiteral("deleting a record"), deleting);
     line(QStringLiteral("month rebuild, shift rows"), rebuilding);
+    line(QStringLiteral("  of it the month held"), held);
     line(QStringLiteral("detailed report by workers to PDF"), printing);
 
     QVector<int> expected;

@@ -190,6 +190,7 @@ private slots:
     void rebuildProgress();
     void rebuildRefused_data();
     void rebuildRefused();
+    void rebuildKeepsChangesOfAnotherWorkstation_data();
     void rebuildKeepsChangesOfAnotherWorkstation();
     void versionGateWaitsForTheRebuild();
     void focusedCellPlain();
@@ -528,15 +529,26 @@ void TestTimesheets::rebuild()
     QCOMPARE(f.db.advisoryLocks(), 0);
     QVERIFY(!QApplication::overrideCursor());
 
-    // The statements of the rebuild: the lock, the removal and one write per journal mode, where
-    // the per-day sequence sends a day query per day and a count and a write per worker and mode
-    // of a day; both leave the same rows.
+    // The per-day sequence sends a day query per day and a count and a write per worker and mode
+    // of a day. The rebuild reads the month's rows and where they differ from the records, then
+    // under the lock reads the rows' versions again and writes only what differs: a month the
+    // per-day sequence has just written is left as it is, row versions and all.
     QCOMPARE(PerDayMonthRebuild(*f.module, MonthRebuild::Family::Shifts).run(march), 1 + 1 + 31 + 2 * 4);
     const QStringList perDay = f.db.timesheetLines(f.p.ivanov);
-    QCOMPARE(MonthRebuild(*f.module, MonthRebuild::Family::Shifts).run(march), 2 + 4);
+    const QString versions = QStringLiteral("select string_agg(id || ':' || xmin::text, ' ' order by id) from accounts_dep.h_tabel");
+    const QString held = f.db.scalar(versions).toString();
+    QCOMPARE(MonthRebuild(*f.module, MonthRebuild::Family::Shifts).run(march), 2 + 2);
+    QCOMPARE(f.db.scalar(versions).toString(), held);
     QCOMPARE(f.db.timesheetLines(f.p.ivanov), perDay);
     QCOMPARE(f.db.timesheetLines(f.p.ivanov),
              (QStringList{"0 3.2026 7777 0: d5=6", "1 3.2026 0 0: d3=9 d31=8", "4 3.2026 0 0: d3=2"}));
+    // One cell out of step: that row alone is removed and written again.
+    f.db.exec(QStringLiteral("update accounts_dep.h_tabel set d3=1 where w_id=%1 and smena=4").arg(f.p.ivanov));
+    QCOMPARE(MonthRebuild(*f.module, MonthRebuild::Family::Shifts).run(march), 2 + 2 + 2);
+    QCOMPARE(f.db.timesheetLines(f.p.ivanov),
+             (QStringList{"0 3.2026 7777 0: d5=6", "1 3.2026 0 0: d3=9 d31=8", "4 3.2026 0 0: d3=2"}));
+    QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where smena between 1 and 3 and month=3 and "
+                                        "(id || ':' || xmin::text) = any(string_to_array('%1', ' '))").arg(held)).toInt(), 2);
 }
 
 // The bar moves by days while the window repaints, and a second rebuild cannot start meanwhile.
@@ -599,11 +611,11 @@ void TestTimesheets::rebuildRefused_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("serverText");
-    // The month's removal, the first statement.
+    // The removal of the rows that differ from the records, the first write.
     QTest::newRow("removal refused") << "delete" << "Табель закрыт";
-    // The rows of shift 3, after those of shifts 1 and 2 are written.
+    // The row of shift 3, after the removal and among the rows written anew.
     QTest::newRow("later write refused part-way") << "shift3" << "Табель закрыт";
-    // A row with a day-31 cell, after the month's removal.
+    // A row with a day-31 cell, after the removal of the rows it replaces.
     QTest::newRow("insert refused part-way") << "insert31" << "Табель закрыт";
     // The server goes away part-way.
     QTest::newRow("connection lost part-way") << "terminate" << "";
@@ -663,43 +675,66 @@ void TestTimesheets::rebuildRefused()
     }
 }
 
-// Another workstation deletes a record of a day the rebuild has already written, and saves one,
-// while the rebuild runs. The rebuild holds the month alone: the other workstation's day cells
-// wait for it, and afterwards every cell of the month is what the journal says.
+void TestTimesheets::rebuildKeepsChangesOfAnotherWorkstation_data()
+{
+    QTest::addColumn<bool>("underTheLock");
+    // The rebuild has read the month and where it differs from the records, and has not taken
+    // the month yet: the other workstation's commands go through at once, and the rebuild must
+    // see the rows they wrote as changed (the stale row of a key that gets a record meanwhile
+    // included, which the rebuild had found to remove).
+    QTest::newRow("between the reads and the lock") << false;
+    // The rebuild holds the month: the other workstation's day cells wait for it.
+    QTest::newRow("under the lock") << true;
+}
+
+// Another workstation deletes a record and saves two while the rebuild runs. Afterwards every
+// cell of the month is what the journal says, whenever the commands came.
 void TestTimesheets::rebuildKeepsChangesOfAnotherWorkstation()
 {
+    QFETCH(bool, underTheLock);
     auto &f = *m_fixture;
     const TimesheetMonth march{3, 2026};
     f.p.record(f.p.ivanov, march.date(3), 1, 4);
     const int deleted = f.p.record(f.p.ivanov, march.date(3), 1, 5);
     for (int d : {5, 12, 20, 27})
         f.p.record(f.p.petrov, march.date(d), 2, 8);
-    // Each timesheet write of the rebuild takes a while, so the other workstation comes in
-    // between.
-    f.db.exec(QStringLiteral("create function slow_write() returns trigger language plpgsql as $$ "
-                             "begin perform pg_sleep(0.3); return new; end $$"));
-    f.db.exec(QStringLiteral("create trigger slow_write before insert or update on accounts_dep.h_tabel "
-                             "for each row execute function slow_write()"));
+    addRow(f.db, f.p.sidorov, 3, 3, 2026, {{4, 8}});   // a stale row: no records of its key
+    if (underTheLock) {
+        // Each timesheet write of the rebuild takes a while, so the other workstation comes in
+        // while the month is held.
+        f.db.exec(QStringLiteral("create function slow_write() returns trigger language plpgsql as $$ "
+                                 "begin perform pg_sleep(0.3); return new; end $$"));
+        f.db.exec(QStringLiteral("create trigger slow_write before insert or update on accounts_dep.h_tabel "
+                                 "for each row execute function slow_write()"));
+    }
 
     const QString connection = f.db.connectionString();
-    std::atomic<int> reached{0};
-    std::atomic<bool> done{false};
+    std::atomic<bool> read{false}, commandsDone{false}, done{false};
     QString error;
     std::thread rebuilding([&] {
         try {
             DataModule module;
             module.open(connection);
-            MonthRebuild(module, MonthRebuild::Family::Shifts).run(march, [&](int day) { reached = day; });
-            done = true;
+            MonthRebuild(module, MonthRebuild::Family::Shifts).run(march, [&](int day) {
+                // The last day the bar shows before the month is taken.
+                if (underTheLock || day != march.days() / 3)
+                    return;
+                read = true;
+                for (int i = 0; i < 4000 && !commandsDone.load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
-            done = true;
         }
+        done = true;
     });
-    while (reached.load() < 4 && !done.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (underTheLock)
+        QTRY_VERIFY_WITH_TIMEOUT(f.db.advisoryLocks() > 0 || done.load(), 5000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(read.load() || done.load(), 5000);
     QVERIFY(!done.load());
-    // The second workstation: the 5-hour record of day 3 deleted, a record of day 2 saved.
+    // The second workstation: the 5-hour record of day 3 deleted, a record of day 2 saved, and a
+    // record saved for the stale row's key.
     Messages::MessageRecorder rec;
     RecordCommands::remove(*f.module, deleted, f.p.ivanov, march.date(3), 1);
     const bool rebuildOverFirst = done.load();
@@ -713,14 +748,22 @@ void TestTimesheets::rebuildKeepsChangesOfAnotherWorkstation()
     r.date = march.date(2);
     r.mode = 1;
     QVERIFY(RecordCommands::save(*f.module, r, nullptr, march.date(2)));
+    r.worker = f.p.sidorov;
+    r.hours = 3;
+    r.date = march.date(6);
+    r.mode = 3;
+    QVERIFY(RecordCommands::save(*f.module, r, nullptr, march.date(6)));
+    commandsDone = true;
     rebuilding.join();
     QCOMPARE(error, QString());
     QCOMPARE(rec.shown.size(), 0);
-    // The deletion's cell waited for the rebuild to commit.
-    QVERIFY(rebuildOverFirst);
+    // Under the lock the deletion's cell waited for the rebuild to commit; before it, nothing
+    // waited.
+    QCOMPARE(rebuildOverFirst, underTheLock);
     QCOMPARE(dayCellRuleBroken(f.db, march), QStringList());
     QCOMPARE(f.db.timesheetLines(f.p.ivanov), QStringList{"1 3.2026 0 0: d2=2 d3=4"});
     QCOMPARE(f.db.timesheetLines(f.p.petrov), QStringList{"2 3.2026 0 0: d5=8 d12=8 d20=8 d27=8"});
+    QCOMPARE(f.db.timesheetLines(f.p.sidorov), QStringList{"3 3.2026 0 0: d6=3"});
 }
 
 // The version gate's timer fires while a rebuild lets paint events through: the version row is
