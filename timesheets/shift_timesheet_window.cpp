@@ -1,5 +1,6 @@
 #include "timesheets/shift_timesheet_window.h"
 
+#include "ui/cell_text_delegate.h"
 #include "ui/command_keys.h"
 #include "ui/control_look.h"
 #include "ui/data_grid.h"
@@ -27,7 +28,6 @@
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,9 +35,9 @@ namespace {
 
 // Only the cell the user is on is drawn highlighted, as the grid draws it, without the day's
 // looks; every other cell, those of the current row too, shows its own.
-class FocusedCellPlain : public QStyledItemDelegate {
+class FocusedCellPlain : public CellTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellTextDelegate::CellTextDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override

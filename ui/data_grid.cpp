@@ -1,11 +1,11 @@
 #include "ui/data_grid.h"
 
 #include "db/dataset.h"
+#include "ui/cell_text_delegate.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
@@ -15,9 +15,9 @@ namespace {
 
 // A cell with a colour of its own keeps it on the selected row too, so the current journal row
 // still shows whether it is accepted.
-class ColouredCellDelegate : public QStyledItemDelegate {
+class ColouredCellDelegate : public CellTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellTextDelegate::CellTextDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -33,7 +33,7 @@ public:
                    const QModelIndex &index) override
     {
         if (event->type() != QEvent::ToolTip)
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
+            return CellTextDelegate::helpEvent(event, view, option, index);
         const QString whole = static_cast<const DataGrid *>(view)->cutText(index);
         if (whole.isEmpty())
             QToolTip::hideText();
